@@ -1,0 +1,161 @@
+#include "app/LineaComandos.h"
+
+#include "runtime/Error.h"
+
+#include <QLocale>
+
+namespace zuvi::app {
+
+namespace {
+
+const QStringList &ordenesConocidas()
+{
+    static const QStringList o = {QStringLiteral("crea-base"),   QStringLiteral("registra"),
+                                  QStringLiteral("desregistra"), QStringLiteral("invoca"),
+                                  QStringLiteral("entrega"),     QStringLiteral("ensamble"),
+                                  QStringLiteral("desensamble"), QStringLiteral("cancela")};
+    return o;
+}
+
+} // namespace
+
+LineaComandos LineaComandos::lee(const QStringList &argumentosPrograma)
+{
+    LineaComandos lc;
+    bool soloPosicionales = false;
+    bool ordenLeida = false;
+    for (int i = 0; i < argumentosPrograma.size(); ++i) {
+        const QString arg = argumentosPrograma.at(i);
+        // Only "--name" and "-h" are options, so a negative number such as
+        // "-1" stays a positional argument.
+        const bool esOpcion = !soloPosicionales &&
+                              (arg.startsWith(QLatin1String("--")) || arg == QLatin1String("-h"));
+        if (!esOpcion) {
+            if (!ordenLeida) {
+                if (!ordenesConocidas().contains(arg))
+                    throw Error(QStringLiteral("Orden desconocida: \"%1\". Use --help para ver "
+                                               "las órdenes disponibles.")
+                                    .arg(arg));
+                lc.orden = arg;
+                ordenLeida = true;
+            } else {
+                lc.argumentos << arg;
+            }
+            continue;
+        }
+        if (arg == QLatin1String("--")) {
+            soloPosicionales = true;
+            continue;
+        }
+        QString nombre = arg;
+        QString valor;
+        bool valorEnLinea = false;
+        const int igual = arg.indexOf(QLatin1Char('='));
+        if (igual > 0) {
+            nombre = arg.left(igual);
+            valor = arg.mid(igual + 1);
+            valorEnLinea = true;
+        }
+        auto valorDe = [&]() -> QString {
+            if (valorEnLinea)
+                return valor;
+            if (i + 1 >= argumentosPrograma.size())
+                throw Error(QStringLiteral("Falta el valor de la opción %1.").arg(nombre));
+            return argumentosPrograma.at(++i);
+        };
+        auto sinValor = [&]() {
+            if (valorEnLinea)
+                throw Error(QStringLiteral("La opción %1 no lleva valor.").arg(nombre));
+        };
+        if (nombre == QLatin1String("--help") || nombre == QLatin1String("-h")) {
+            sinValor();
+            lc.ayuda = true;
+        } else if (nombre == QLatin1String("--base")) {
+            lc.opciones.base = valorDe();
+            if (lc.opciones.base.trimmed().isEmpty())
+                throw Error(QStringLiteral("La opción --base necesita una ruta o un URL."));
+            lc.baseDada = true;
+        } else if (nombre == QLatin1String("--usuario")) {
+            lc.opciones.usuario = valorDe();
+        } else if (nombre == QLatin1String("--estacion")) {
+            lc.opciones.estacion = valorDe();
+        } else if (nombre == QLatin1String("--traza-sql")) {
+            lc.opciones.trazaSql = valorDe();
+        } else if (nombre == QLatin1String("--si")) {
+            sinValor();
+            lc.opciones.si = true;
+        } else if (nombre == QLatin1String("--demo")) {
+            sinValor();
+            lc.demo = true;
+        } else {
+            throw Error(QStringLiteral("Opción desconocida: %1. Use --help para ver las opciones.")
+                            .arg(nombre));
+        }
+    }
+    if (lc.demo && lc.orden != QLatin1String("crea-base"))
+        throw Error(QStringLiteral("La opción --demo solo vale con la orden crea-base."));
+    return lc;
+}
+
+qint32 enteroDe(const QString &texto, const QString &que)
+{
+    bool ok = false;
+    const qint32 n = texto.trimmed().toInt(&ok, 10);
+    if (!ok)
+        throw Error(
+            QStringLiteral("%1 debe ser un número entero; se recibió \"%2\".").arg(que, texto));
+    return n;
+}
+
+double realDe(const QString &texto, const QString &que)
+{
+    QString t = texto.trimmed();
+    // A decimal comma is what a Spanish keyboard gives.
+    if (!t.contains(QLatin1Char('.')) && t.count(QLatin1Char(',')) == 1)
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double n = QLocale::c().toDouble(t, &ok);
+    if (!ok || !qIsFinite(n))
+        throw Error(QStringLiteral("%1 debe ser un número; se recibió \"%2\".").arg(que, texto));
+    return n;
+}
+
+QString textoAyuda()
+{
+    return QStringLiteral(
+        "Uso: zuvi-produccion [OPCIONES] [ORDEN [ARGUMENTOS...]]\n"
+        "\n"
+        "Módulo de producción: órdenes de producción, entrega de producto terminado,\n"
+        "ensamble y desensamble de kits, captura de fracciones y turnos.\n"
+        "Sin ORDEN abre la ventana principal sobre la base de datos.\n"
+        "\n"
+        "Órdenes:\n"
+        "  crea-base [--demo]          crea el esquema y los datos base (y los de\n"
+        "                              demostración con --demo)\n"
+        "  registra                    registra el componente ZuviProduccion.Produccion\n"
+        "  desregistra                 quita el componente del registro\n"
+        "  invoca METODO [ARG...]      llama a un método del componente por su nombre\n"
+        "                              e imprime su resultado, si lo tiene\n"
+        "  entrega OP                  entrega el producto terminado de la orden OP\n"
+        "  ensamble ARTICULO ALMACEN CANTIDAD [OP]\n"
+        "                              ensambla CANTIDAD kits ARTICULO en ALMACEN\n"
+        "  desensamble ARTICULO CANTIDAD ALMACEN [OP]\n"
+        "                              desensambla CANTIDAD kits ARTICULO de ALMACEN\n"
+        "  cancela OP                  cancela (borra o cierra) la orden OP\n"
+        "\n"
+        "Opciones (antes o después de la orden):\n"
+        "  --base BASE         archivo SQLite, o mariadb://usuario:clave@127.0.0.1:puerto/nombre\n"
+        "                      (por omisión, la base local con datos de demostración)\n"
+        "  --usuario USUARIO   usuario con el que se trabaja (por omisión ADMIN)\n"
+        "  --estacion ESTACION estación de trabajo (por omisión 1)\n"
+        "  --traza-sql ARCHIVO escribe en ARCHIVO cada sentencia SQL ejecutada\n"
+        "  --si                responde que sí a todas las preguntas\n"
+        "  -h, --help          muestra esta ayuda\n"
+        "\n"
+        "Ejemplos:\n"
+        "  zuvi-produccion crea-base --demo --base /tmp/prueba.db\n"
+        "  zuvi-produccion invoca CancelaOp 3 --si\n"
+        "  zuvi-produccion desensamble KIT-01 1.5 1\n");
+}
+
+} // namespace zuvi::app

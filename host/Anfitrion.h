@@ -15,11 +15,11 @@ namespace zuvi::anfitrion {
 
 struct Opciones
 {
-    QString base;     // SQLite file path or mariadb://user:password@127.0.0.1:port/name
+    QString base; // SQLite file path or mariadb://user:password@127.0.0.1:port/name
     QString usuario = QStringLiteral("ADMIN");
     QString estacion = QStringLiteral("1");
-    QString trazaSql; // file that receives every statement executed, one a line
-    bool si = false;  // yes to every question
+    QString trazaSql{}; // file that receives every statement executed, one a line
+    bool si = false;    // yes to every question
 };
 
 enum class Motor { SQLite, MariaDB };
@@ -86,6 +86,6 @@ struct RegistroProceso
     RegistroProceso(const char *clave, ManejadorProceso manejador);
 };
 void ponManejadorProceso(const QString &clave, ManejadorProceso manejador); // at run time
-ManejadorProceso manejadorProceso(const QString &clave); // empty when none
+ManejadorProceso manejadorProceso(const QString &clave);                    // empty when none
 
 } // namespace zuvi::anfitrion

@@ -10,10 +10,10 @@ namespace {
 
 const QStringList &ordenesConocidas()
 {
-    static const QStringList o = {QStringLiteral("crea-base"),   QStringLiteral("registra"),
-                                  QStringLiteral("desregistra"), QStringLiteral("invoca"),
-                                  QStringLiteral("entrega"),     QStringLiteral("ensamble"),
-                                  QStringLiteral("desensamble"), QStringLiteral("cancela")};
+    static const QStringList o = {
+        QStringLiteral("crea-base"),   QStringLiteral("registra"), QStringLiteral("desregistra"),
+        QStringLiteral("invoca"),      QStringLiteral("entrega"),  QStringLiteral("ensamble"),
+        QStringLiteral("desensamble"), QStringLiteral("cancela"),  QStringLiteral("rol")};
     return o;
 }
 
@@ -87,6 +87,10 @@ LineaComandos LineaComandos::lee(const QStringList &argumentosPrograma)
         } else if (nombre == QLatin1String("--demo")) {
             sinValor();
             lc.demo = true;
+        } else if (nombre == QLatin1String("--turno")) {
+            lc.turno = valorDe();
+            if (lc.turno.trimmed().isEmpty())
+                throw Error(QStringLiteral("La opción --turno necesita la clave de un turno."));
         } else {
             throw Error(QStringLiteral("Opción desconocida: %1. Use --help para ver las opciones.")
                             .arg(nombre));
@@ -94,6 +98,8 @@ LineaComandos LineaComandos::lee(const QStringList &argumentosPrograma)
     }
     if (lc.demo && lc.orden != QLatin1String("crea-base"))
         throw Error(QStringLiteral("La opción --demo solo vale con la orden crea-base."));
+    if (!lc.turno.isEmpty() && lc.orden != QLatin1String("rol"))
+        throw Error(QStringLiteral("La opción --turno solo vale con la orden rol."));
     return lc;
 }
 
@@ -142,6 +148,8 @@ QString textoAyuda()
         "  desensamble ARTICULO CANTIDAD ALMACEN [OP]\n"
         "                              desensambla CANTIDAD kits ARTICULO de ALMACEN\n"
         "  cancela OP                  cancela (borra o cierra) la orden OP\n"
+        "  rol AAAA-MM [--turno T]     escribe en PDF el rol de turnos del mes (de un\n"
+        "                              turno con --turno) en la carpeta de reportes\n"
         "\n"
         "Opciones (antes o después de la orden):\n"
         "  --base BASE         archivo SQLite, o mariadb://usuario:clave@127.0.0.1:puerto/nombre\n"
@@ -157,7 +165,8 @@ QString textoAyuda()
         "  zuvi-produccion invoca CancelaOp 3 --si\n"
         "  zuvi-produccion invoca NuevaOp          (abre el editor de órdenes y espera)\n"
         "  zuvi-produccion invoca ModificaOp 1\n"
-        "  zuvi-produccion desensamble KIT-01 1.5 1\n");
+        "  zuvi-produccion desensamble KIT-01 1.5 1\n"
+        "  zuvi-produccion rol 2024-05 --turno NOCHE\n");
 }
 
 } // namespace zuvi::app

@@ -1,39 +1,77 @@
 #include "host/Anfitrion.h"
 
 #include "host/AmbienteAnfitrion.h"
+#include "host/CausaError.h"
 #include "host/Esquema.h"
+#include "host/Rutas.h"
 #include "host/Sql.h"
 #include "runtime/Error.h"
+#include "runtime/Text.h"
 
 #include <QAtomicInt>
-#include <QDir>
-#include <QFileInfo>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardPaths>
-#include <QUrl>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zuvi::anfitrion {
 
 namespace {
-
-const QLatin1String kEsquemaMariaDB("mariadb:");
 
 QString textoError(const QSqlError &e)
 {
     QString t = e.databaseText().trimmed();
     if (t.isEmpty())
         t = e.driverText().trimmed();
-    return t.isEmpty() ? QStringLiteral("error desconocido") : t;
+    return causaDeFallo(t, e.nativeErrorCode().toInt());
 }
 
-[[noreturn]] void urlMala(const QString &base, const QString &motivo)
+bool existe(const QByteArray &ruta, struct stat *datos = nullptr)
 {
-    throw Error(QStringLiteral("La dirección de la base de datos \"%1\" no es válida: %2. "
-                               "Use mariadb://usuario:clave@servidor:puerto/nombre o la ruta de "
-                               "un archivo SQLite.")
-                    .arg(base, motivo));
+    struct stat propio;
+    return ::stat(ruta.constData(), datos ? datos : &propio) == 0;
+}
+
+bool esCarpeta(const QByteArray &ruta)
+{
+    struct stat datos;
+    return existe(ruta, &datos) && S_ISDIR(datos.st_mode);
+}
+
+// The absolute form of a path, as bytes: a relative one is taken from the
+// current folder, ".." and "." kept for the system to resolve.
+QByteArray rutaAbsoluta(const QByteArray &ruta)
+{
+    if (ruta.startsWith('/'))
+        return ruta;
+    QByteArray actual(4096, '\0');
+    if (!::getcwd(actual.data(), size_t(actual.size())))
+        throw Error(QStringLiteral("No se puede saber la carpeta actual para ubicar la base de "
+                                   "datos \"%1\".")
+                        .arg(muestraRuta(textoDeBytes(ruta))));
+    actual.truncate(qsizetype(qstrlen(actual.constData())));
+    return actual + '/' + ruta;
+}
+
+QByteArray carpetaDe(const QByteArray &ruta)
+{
+    const qsizetype barra = ruta.lastIndexOf('/');
+    return barra <= 0 ? QByteArray("/") : ruta.left(barra);
+}
+
+// Makes the folders of a path, as bytes.
+bool creaCarpetas(const QByteArray &carpeta)
+{
+    if (esCarpeta(carpeta))
+        return true;
+    const QByteArray padre = carpetaDe(carpeta);
+    if (padre != carpeta && !creaCarpetas(padre))
+        return false;
+    return ::mkdir(carpeta.constData(), 0777) == 0 || esCarpeta(carpeta);
 }
 
 QString nuevoNombreConexion()
@@ -62,64 +100,6 @@ QString driverMariaDB()
 }
 
 } // namespace
-
-DestinoBase DestinoBase::lee(const QString &base)
-{
-    DestinoBase d;
-    const QString texto = base.trimmed();
-    if (!texto.startsWith(kEsquemaMariaDB, Qt::CaseInsensitive)) {
-        d.motor = Motor::SQLite;
-        d.ruta = texto.isEmpty() ? basePorOmision() : texto;
-        return d;
-    }
-    d.motor = Motor::MariaDB;
-    if (!texto.mid(kEsquemaMariaDB.size()).startsWith(QLatin1String("//")))
-        urlMala(base, QStringLiteral("falta \"//\" después de \"mariadb:\""));
-    const QUrl url(texto, QUrl::StrictMode);
-    if (!url.isValid())
-        urlMala(base, url.errorString());
-    if (url.host().isEmpty())
-        urlMala(base, QStringLiteral("falta el servidor"));
-    if (url.hasQuery() || url.hasFragment())
-        urlMala(base, QStringLiteral("no admite parámetros después del nombre"));
-    // QUrl turns a bad port into -1 silently: read the written one.
-    const QString autoridad = texto.mid(kEsquemaMariaDB.size() + 2);
-    const QString servidorYPuerto =
-        autoridad.section(QLatin1Char('/'), 0, 0).section(QLatin1Char('@'), -1);
-    if (servidorYPuerto.contains(QLatin1Char(':'))) {
-        bool ok = false;
-        const int puerto = servidorYPuerto.section(QLatin1Char(':'), -1).toInt(&ok);
-        if (!ok || puerto < 1 || puerto > 65535)
-            urlMala(base, QStringLiteral("el puerto debe ser un número entre 1 y 65535"));
-        d.puerto = puerto;
-    }
-    d.servidor = url.host();
-    d.usuario = url.userName(QUrl::FullyDecoded);
-    d.clave = url.password(QUrl::FullyDecoded);
-    QString ruta = url.path(QUrl::FullyDecoded);
-    if (ruta.startsWith(QLatin1Char('/')))
-        ruta.remove(0, 1);
-    if (ruta.endsWith(QLatin1Char('/')))
-        ruta.chop(1);
-    static const QRegularExpression nombreValido(QStringLiteral("^[A-Za-z0-9_$]{0,64}$"));
-    if (!nombreValido.match(ruta).hasMatch())
-        urlMala(base,
-                QStringLiteral("el nombre de la base de datos \"%1\" sólo puede llevar letras, "
-                               "números, \"_\" y \"$\"")
-                    .arg(ruta));
-    d.nombre = ruta;
-    return d;
-}
-
-QString basePorOmision()
-{
-    // The generic location honours XDG_DATA_HOME and does not depend on the
-    // application's or organisation's name being set.
-    QString carpeta = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (carpeta.isEmpty())
-        carpeta = QDir::homePath() + QStringLiteral("/.local/share");
-    return QDir(carpeta).filePath(QStringLiteral("ZuviProduccion/produccion.db"));
-}
 
 struct Sesion::Datos
 {
@@ -184,9 +164,82 @@ void Sesion::creaBase(bool demo)
                         .arg(textoError(d->db.lastError())));
 }
 
+namespace {
+
+// Opens the SQLite file at a path given as bytes. Only crear lets a file (and
+// its folders) that does not exist be made.
+void abreSQLite(QSqlDatabase &db, const QString &ruta, bool crear, bool &nueva)
+{
+    const QByteArray bytes = rutaAbsoluta(bytesDeTexto(ruta));
+    const QString visible = muestraRuta(textoDeBytes(bytes));
+    const QByteArray carpeta = carpetaDe(bytes);
+    const QString carpetaVisible = muestraRuta(textoDeBytes(carpeta));
+    if (esCarpeta(bytes))
+        throw Error(QStringLiteral("No se puede abrir la base de datos \"%1\": es una carpeta, "
+                                   "no un archivo.")
+                        .arg(visible));
+    if (!existe(bytes)) {
+        if (!crear) {
+            if (!esCarpeta(carpeta))
+                throw Error(QStringLiteral("No existe la carpeta \"%1\" de la base de datos "
+                                           "\"%2\". Revise la ruta, o cree una base nueva con la "
+                                           "orden crea-base.")
+                                .arg(carpetaVisible, visible));
+            throw Error(QStringLiteral("No existe la base de datos \"%1\". Revise la ruta, o cree "
+                                       "una base nueva con la orden crea-base.")
+                            .arg(visible));
+        }
+        if (!creaCarpetas(carpeta))
+            throw Error(QStringLiteral("No se puede crear la carpeta \"%1\" para la base de datos: "
+                                       "%2.")
+                            .arg(carpetaVisible, QString::fromLocal8Bit(strerror(errno))));
+        nueva = true;
+    }
+    // The file and its folder must take writes: the folder holds the journal.
+    if (!nueva && ::access(bytes.constData(), W_OK) != 0)
+        throw Error(QStringLiteral("La base de datos \"%1\" es de sólo lectura: el archivo no "
+                                   "admite escritura. Pida permiso de escritura o use una copia.")
+                        .arg(visible));
+    if (::access(carpeta.constData(), W_OK) != 0)
+        throw Error(QStringLiteral("La carpeta \"%1\" de la base de datos es de sólo lectura: "
+                                   "ahí se escribe el diario de la base. Pida permiso de escritura "
+                                   "o use una copia en otra carpeta.")
+                        .arg(carpetaVisible));
+    // A URI file name carries the bytes as they are, percent-encoded.
+    db.setDatabaseName(QStringLiteral("file:") + QString::fromLatin1(bytes.toPercentEncoding("/")));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_URI"));
+    if (!db.open())
+        throw Error(QStringLiteral("No se puede abrir la base de datos \"%1\": %2.")
+                        .arg(visible, textoError(db.lastError())));
+    // The first real access: a file that is not a database fails here. It
+    // only reads, so a file that is refused is left as it was.
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")))
+        throw Error(QStringLiteral("No se puede abrir la base de datos \"%1\": %2.")
+                        .arg(visible, textoError(q.lastError())));
+}
+
+void exigeLargo(const QString &valor, const QString &tabla, const QString &columna,
+                const QString &opcion)
+{
+    const int largo = largoColumna(tabla, columna);
+    if (largo > 0 && valor.size() > largo)
+        throw Error(QStringLiteral("El valor de %1 \"%2\" tiene %3 caracteres; la base de datos "
+                                   "admite a lo más %4.")
+                        .arg(opcion, eco(valor))
+                        .arg(valor.size())
+                        .arg(largo));
+}
+
+} // namespace
+
 std::unique_ptr<Sesion> Sesion::abre(const Opciones &opciones, bool demo)
 {
     const DestinoBase destino = DestinoBase::lee(opciones.base);
+    exigeLargo(opciones.usuario, QStringLiteral("op"), QStringLiteral("usuario"),
+               QStringLiteral("--usuario"));
+    exigeLargo(opciones.estacion, QStringLiteral("estaciones"), QStringLiteral("estacion"),
+               QStringLiteral("--estacion"));
     if (!opciones.trazaSql.isEmpty())
         ponTraza(opciones.trazaSql);
 
@@ -195,40 +248,19 @@ std::unique_ptr<Sesion> Sesion::abre(const Opciones &opciones, bool demo)
     s->d->motor = destino.motor;
     s->d->nombreConexion = nuevoNombreConexion();
     bool nueva = false;
+    QString nombreVisible;
 
     if (destino.motor == Motor::SQLite) {
-        const QFileInfo archivo(destino.ruta);
-        const QString ruta = archivo.absoluteFilePath();
-        s->d->opciones.base = ruta;
-        if (archivo.isDir())
-            throw Error(QStringLiteral("No se puede abrir la base de datos \"%1\": es una carpeta, "
-                                       "no un archivo.")
-                            .arg(ruta));
-        if (!archivo.exists() && !QDir().mkpath(archivo.absolutePath()))
-            throw Error(QStringLiteral("No se puede crear la carpeta \"%1\" para la base de datos.")
-                            .arg(archivo.absolutePath()));
+        s->d->opciones.base = textoDeBytes(rutaAbsoluta(bytesDeTexto(destino.ruta)));
+        nombreVisible = muestraRuta(s->d->opciones.base);
         s->d->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), s->d->nombreConexion);
-        s->d->db.setDatabaseName(ruta);
-        s->d->db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-        if (!s->d->db.open())
-            throw Error(QStringLiteral("No se puede abrir la base de datos \"%1\": %2.")
-                            .arg(ruta, textoError(s->d->db.lastError())));
-        try {
-            // Reading the journal mode is the first real access: a file that
-            // is not a database fails here.
-            preparaConexion(s->d->db, QStringLiteral("PRAGMA journal_mode=WAL"),
-                            QStringLiteral("no se pudo leer"));
-        } catch (const Error &e) {
-            throw Error(
-                QStringLiteral("No se puede abrir la base de datos \"%1\": el archivo no es "
-                               "una base de datos SQLite válida o no se puede leer (%2).")
-                    .arg(ruta, e.description()));
-        }
+        abreSQLite(s->d->db, destino.ruta, opciones.creaSiFalta, nueva);
     } else {
         if (destino.nombre.isEmpty())
             throw Error(QStringLiteral("Falta el nombre de la base de datos en \"%1\": escriba "
                                        "mariadb://usuario:clave@servidor:puerto/nombre.")
-                            .arg(opciones.base));
+                            .arg(muestraBase(opciones.base)));
+        nombreVisible = destino.nombre;
         QSqlDatabase &db = s->d->db;
         db = QSqlDatabase::addDatabase(driverMariaDB(), s->d->nombreConexion);
         db.setHostName(destino.servidor);
@@ -236,7 +268,8 @@ std::unique_ptr<Sesion> Sesion::abre(const Opciones &opciones, bool demo)
         db.setUserName(destino.usuario);
         db.setPassword(destino.clave);
         db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
-        const QString servidor = QStringLiteral("%1:%2").arg(destino.servidor).arg(destino.puerto);
+        const QString servidor =
+            QStringLiteral("%1:%2").arg(eco(destino.servidor)).arg(destino.puerto);
         if (!db.open())
             throw Error(QStringLiteral("No se puede conectar con el servidor MariaDB %1: %2.")
                             .arg(servidor, textoError(db.lastError())));
@@ -251,14 +284,19 @@ std::unique_ptr<Sesion> Sesion::abre(const Opciones &opciones, bool demo)
                             "lower_case_table_names=1 en la sección [mysqld] de la "
                             "configuración del servidor y vuelva a crear su directorio de datos.")
                             .arg(servidor, lctn));
-        QSqlQuery existe(db);
-        existe.prepare(QStringLiteral(
+        QSqlQuery hay(db);
+        hay.prepare(QStringLiteral(
             "SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?"));
-        existe.addBindValue(destino.nombre);
-        if (!existe.exec() || !existe.next())
+        hay.addBindValue(destino.nombre);
+        if (!hay.exec() || !hay.next())
             throw Error(QStringLiteral("No se pudo consultar el servidor MariaDB %1: %2.")
-                            .arg(servidor, textoError(existe.lastError())));
-        if (existe.value(0).toInt() == 0) {
+                            .arg(servidor, textoError(hay.lastError())));
+        if (hay.value(0).toInt() == 0) {
+            if (!opciones.creaSiFalta)
+                throw Error(QStringLiteral("No existe la base de datos \"%1\" en el servidor "
+                                           "MariaDB %2. Revise el nombre, o cree una base nueva "
+                                           "con la orden crea-base.")
+                                .arg(destino.nombre, servidor));
             preparaConexion(
                 db,
                 QStringLiteral("CREATE DATABASE IF NOT EXISTS `%1` CHARACTER SET utf8mb4")
@@ -266,7 +304,7 @@ std::unique_ptr<Sesion> Sesion::abre(const Opciones &opciones, bool demo)
                 QStringLiteral("No se pudo crear la base de datos \"%1\"").arg(destino.nombre));
             nueva = true;
         }
-        existe = QSqlQuery();
+        hay = QSqlQuery();
         q = QSqlQuery();
         db.close();
         db.setDatabaseName(destino.nombre);
@@ -274,14 +312,42 @@ std::unique_ptr<Sesion> Sesion::abre(const Opciones &opciones, bool demo)
             throw Error(QStringLiteral("No se puede abrir la base de datos \"%1\" en %2: %3.")
                             .arg(destino.nombre, servidor, textoError(db.lastError())));
         // The module's statements come from a lenient server: an empty text
-        // where a number goes reads as 0 instead of failing.
-        preparaConexion(db, QStringLiteral("SET SESSION sql_mode = 'NO_ENGINE_SUBSTITUTION'"),
+        // where a number goes reads as 0 instead of failing. A backslash
+        // between quotes is a backslash, as on SQLite.
+        preparaConexion(db,
+                        QStringLiteral("SET SESSION sql_mode = "
+                                       "'NO_ENGINE_SUBSTITUTION,NO_BACKSLASH_ESCAPES'"),
                         QStringLiteral("No se pudo preparar la sesión de MariaDB"));
     }
 
-    const QStringList tablas = s->d->db.tables();
-    if (nueva || !tablas.contains(QStringLiteral("mensajes"), Qt::CaseInsensitive))
+    const int version = versionDe(s->d->db);
+    const auto modoDiario = [&] {
+        if (s->d->motor == Motor::SQLite)
+            preparaConexion(
+                s->d->db, QStringLiteral("PRAGMA journal_mode=WAL"),
+                QStringLiteral("No se puede abrir la base de datos \"%1\"").arg(nombreVisible));
+    };
+    if (version == 0) {
+        if (!s->d->db.tables().isEmpty())
+            throw Error(QStringLiteral("La base de datos \"%1\" no tiene las tablas de "
+                                       "ZuviProduccion: es otra base de datos. Revise la ruta, o "
+                                       "cree una base nueva con la orden crea-base en otro lugar.")
+                            .arg(nombreVisible));
+        if (!nueva && !opciones.creaSiFalta)
+            throw Error(QStringLiteral("La base de datos \"%1\" está vacía. Cree su estructura con "
+                                       "la orden crea-base.")
+                            .arg(nombreVisible));
+        modoDiario();
         s->creaBase(demo);
+    } else {
+        modoDiario();
+        try {
+            actualizaEsquema(s->d->db, s->d->motor);
+        } catch (const Error &e) {
+            throw Error(QStringLiteral("No se pudo poner al día la base de datos \"%1\": %2")
+                            .arg(nombreVisible, e.description()));
+        }
+    }
 
     s->d->ambiente = std::make_unique<AmbienteAnfitrion>(s->d->db, s->d->opciones, s->d->motor);
     return s;

@@ -46,7 +46,13 @@ private slots:
     }
 
     // A file that is not a database is refused, never overwritten.
-    void cleanupTestCase() { QCOMPARE(QFileInfo(basura()).size(), qint64(4096)); }
+    // A mistyped --base makes nothing.
+    void cleanupTestCase()
+    {
+        QCOMPARE(QFileInfo(basura()).size(), qint64(4096));
+        QVERIFY(!QFileInfo::exists(m_dir.filePath("x.db")) &&
+                !QFileInfo::exists(m_dir.filePath("no")));
+    }
 
     void ordenes_data()
     {
@@ -80,6 +86,14 @@ private slots:
         fila("base archivo que no es base", "crea-base --base " + basura(), 1, "basura");
         fila("base sin servidor", "cancela 1 --base mariadb://u@127.0.0.1:1/x", 1, "conectar");
         fila("base url mal formado", "entrega 1 --base mariadb:x", 1, "no es válida");
+        fila("base de otro esquema", "entrega 1 --base mysql://u:Clave123@127.0.0.1/x", 1,
+             "mysql://u:***@|no se conoce|mariadb://");
+        fila("base en carpeta inexistente", "cancela 1 --si --base " + m_dir.filePath("no/x.db"), 1,
+             "No existe la carpeta|crea-base");
+        fila("base inexistente", "cancela 1 --si --base " + m_dir.filePath("x.db"), 1,
+             "No existe la base de datos");
+        fila("usuario más largo que su columna", "entrega 1 --usuario " + QString(31, 'U'), 1,
+             "--usuario|31 caracteres|30");
         fila("crea-base --demo otra vez", "crea-base --demo", 0, "datos de demostración");
         fila("entrega", "entrega 1", 0, "entregado", "3 0 0 8 18");
         fila("cancela con --si borra", "cancela 3 --si", 0, "cancelada", "2 2 0 0 12");

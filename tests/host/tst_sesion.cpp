@@ -1,21 +1,29 @@
 // The session: where --base points, opening or creating the database, its environment.
 
 #include "host/Anfitrion.h"
+#include "host/Esquema.h"
+#include "host/Rutas.h"
 #include "host/Sql.h"
 #include "runtime/Error.h"
 
+#include <QDir>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zuvi;
 using namespace zuvi::anfitrion;
 
 namespace {
 
-void abreFalla(const QString &base, const QString &fragmento)
+void abreFalla(const QString &base, const QString &fragmento, Opciones o = {})
 {
-    Opciones o;
     o.base = base;
     try {
         Sesion::abre(o, false);
@@ -84,17 +92,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fragmento");
         const char *casos[][3] = {
             {"carpeta", "@DIR", "es una carpeta"},
-            {"no es base", "@DIR/basura.db", "no es una base de datos SQLite válida"},
+            {"no es base", "@DIR/basura.db", "el archivo no es una base de datos SQLite"},
             {"bajo un archivo", "@DIR/basura.db/otra.db", "No se puede"},
             {"servidor ausente", "mariadb://root@127.0.0.1:1/zuvi",
-             "No se puede conectar con el servidor MariaDB 127.0.0.1:1"},
+             "No se puede conectar con el servidor MariaDB 127.0.0.1:1: el servidor MariaDB no "
+             "acepta la conexión"},
             {"sin nombre", "mariadb://root@127.0.0.1:1/", "Falta el nombre de la base de datos"}};
         for (const auto &[nombre, base, fragmento] : casos)
             QTest::newRow(nombre) << QString(base) << QString::fromUtf8(fragmento);
         // Malformed: no server, no slashes, bad ports, parameters, a quote in the name.
         for (const char *mala : {"mariadb://", "mariadb:servidor/zuvi", "mariadb://root@h:abc/zuvi",
-                                 "mariadb://root@h:70000/zuvi", "mariadb://root@h/zuvi?ssl=1",
-                                 "mariadb://root@h/a%60b"})
+                                 "sqlite:///tmp/x.db", "mariadb://root@h:70000/zuvi",
+                                 "mariadb://root@h/zuvi?ssl=1", "mariadb://root@h/a%60b"})
             QTest::newRow(mala) << QString(mala) << QStringLiteral("\"%1\" no es válida").arg(mala);
     }
     void baseQueNoAbre()
@@ -103,9 +112,157 @@ private Q_SLOTS:
         QFETCH(QString, fragmento);
         QTemporaryDir dir;
         const QString basura = dir.filePath(QStringLiteral("basura.db")); // any file but a base
-        QVERIFY(QFile::copy(QStringLiteral(__FILE__), basura));
+        QFile f(basura);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(QByteArray(4096, 'x')) == 4096);
+        f.close();
         abreFalla(base.replace(QStringLiteral("@DIR"), dir.path()), fragmento);
-        QCOMPARE(QFileInfo(basura).size(), QFileInfo(__FILE__).size()); // left as it was
+        QCOMPARE(QFileInfo(basura).size(), 4096); // left as it was
+    }
+
+    // Opening refuses, with what to do, every address that would otherwise make a new empty
+    // database or open the wrong thing; nothing is created on the way.
+    void aperturaRechazada_data()
+    {
+        QTest::addColumn<QString>("base"); // @DIR the test's folder
+        QTest::addColumn<QString>("usuario");
+        QTest::addColumn<QString>("fragmento");
+        auto fila = [](const char *nombre, const char *base, const QString &usuario,
+                       const char *fragmento) {
+            QTest::newRow(nombre) << QString(base) << usuario << QString::fromUtf8(fragmento);
+        };
+        fila("esquema desconocido con clave", "mysql://ana:Secreto99@127.0.0.1/zuvi", "ADMIN",
+             "\"mysql://ana:***@127.0.0.1/zuvi\" no es válida: no se conoce el tipo");
+        fila("carpeta que no existe", "@DIR/no/existe.db", "ADMIN", "No existe la carpeta");
+        fila("archivo que no existe", "@DIR/nueva.db", "ADMIN", "No existe la base de datos");
+        fila("archivo vacío", "@DIR/vacia.db", "ADMIN", "está vacía");
+        fila("otra base", "@DIR/otra.db", "ADMIN", "no tiene las tablas de ZuviProduccion");
+        fila("versión más nueva", "@DIR/futura.db", "ADMIN", "versión 99 del esquema");
+        fila("usuario largo", "@DIR/futura.db", QString(31, 'A'),
+             "--usuario \"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\" tiene 31 caracteres; la base de datos "
+             "admite a lo más 30");
+        fila("escapes a la vista", "@DIR/\x1b[2J.db", "ADMIN", "\\x1b[2J.db");
+    }
+    void aperturaRechazada()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, usuario);
+        QFETCH(QString, fragmento);
+        QTemporaryDir dir;
+        QFile(dir.filePath("vacia.db")).open(QIODevice::WriteOnly);
+        for (const char *sql :
+             {"CREATE TABLE otra (x INT)", "CREATE TABLE mensajes (numero INT)"}) {
+            const QString nombre = QString(sql).contains("otra") ? "otra.db" : "futura.db";
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", nombre);
+            db.setDatabaseName(dir.filePath(nombre));
+            QVERIFY(db.open());
+            QSqlQuery(db).exec(sql);
+            QSqlQuery(db).exec("CREATE TABLE versionbase (clave INT, version INT)");
+            QSqlQuery(db).exec("INSERT INTO versionbase VALUES (1, 99)");
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("otra.db");
+        QSqlDatabase::removeDatabase("futura.db");
+        const QStringList antes =
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        Opciones o;
+        o.creaSiFalta = false;
+        o.usuario = usuario;
+        abreFalla(base.replace("@DIR", dir.path()), fragmento, o);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), antes);
+    }
+
+    // The real cause of a failed write, in Spanish: a full disk (the file at its page limit), a
+    // read-only file, a locked database, a second statement in one text.
+    void causaDelFallo()
+    {
+        QTemporaryDir dir;
+        Opciones o;
+        o.base = dir.filePath("base.db");
+        auto s = Sesion::abre(o, false);
+        QSqlDatabase otra = QSqlDatabase::addDatabase("QSQLITE", "otra");
+        auto quita = qScopeGuard([&] {
+            otra.close();
+            otra = QSqlDatabase();
+            QSqlDatabase::removeDatabase("otra");
+        });
+        auto error = [](const QSqlDatabase &db, const QString &sql) {
+            try {
+                ejecuta(db, sql);
+            } catch (const Error &e) {
+                return e.description();
+            }
+            return QString();
+        };
+        QVERIFY(error(s->conexion(), "SELECT 1; DELETE FROM op").contains("más de una sentencia"));
+
+        otra.setDatabaseName(o.base);
+        otra.setConnectOptions("QSQLITE_OPEN_READONLY");
+        QVERIFY(otra.open());
+        QVERIFY(error(otra, "DELETE FROM op").contains("es de sólo lectura"));
+        otra.close();
+
+        otra.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
+        QVERIFY(otra.open());
+        ejecuta(s->conexion(), "BEGIN IMMEDIATE");
+        QVERIFY(error(otra, "DELETE FROM op").contains("está bloqueada por otro programa"));
+        ejecuta(s->conexion(), "ROLLBACK");
+
+        ejecuta(s->conexion(), "PRAGMA max_page_count = 1"); // no room for one more page
+        const QString lleno = error(s->conexion(), "INSERT INTO op (op, observ) VALUES (1, '" +
+                                                       QString(8000, 'x') + "')");
+        QVERIFY2(lleno.contains("el disco está lleno"), qPrintable(lleno));
+    }
+
+    // A path is the bytes given: a name that is not UTF-8 makes and opens that very file.
+    void rutaNoUtf8()
+    {
+        QTemporaryDir dir;
+        const QByteArray ruta = QFile::encodeName(dir.path()) + "/base\xff\xfe.db";
+        Opciones o;
+        o.base = textoDeBytes(ruta);
+        Sesion::abre(o, false);
+        struct stat datos;
+        QCOMPARE(::stat(ruta.constData(), &datos), 0);
+        o.creaSiFalta = false;
+        auto s = Sesion::abre(o, false);
+        QCOMPARE(s->opciones().base, o.base);
+        QCOMPARE(muestraRuta(o.base), dir.path() + "/base\\xff\\xfe.db");
+        s.reset();
+        QCOMPARE(::unlink(ruta.constData()), 0); // QTemporaryDir cannot name it
+    }
+
+    // A file the user may not write (checked as an unprivileged user: root writes anything).
+    void archivoDeSoloLectura()
+    {
+        const QString setpriv = QStandardPaths::findExecutable("setpriv");
+        if (::geteuid() != 0 || setpriv.isEmpty())
+            QSKIP("Hace falta correr como root con setpriv para probar como otro usuario.");
+        QTemporaryDir dir;
+        const auto lee = QFileDevice::ReadOwner | QFileDevice::ReadOther;
+        const auto entra = lee | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                           QFileDevice::ExeOther; // others may not write in the folder
+        QVERIFY(QFile::setPermissions(dir.path(), entra));
+        Opciones o;
+        o.base = dir.filePath("base.db");
+        Sesion::abre(o, true).reset();
+        // The file closed to writes; then the file open but its folder closed.
+        const std::pair<QFileDevice::Permissions, const char *> casos[] = {
+            {lee,
+             "La base de datos \"@/base.db\" es de sólo lectura: el archivo no admite escritura"},
+            {lee | QFileDevice::WriteOwner | QFileDevice::WriteOther,
+             "La carpeta \"@\" de la base de datos es de sólo lectura"}};
+        for (const auto &[permisos, esperado] : casos) {
+            QVERIFY(QFile::setPermissions(o.base, permisos));
+            QProcess p;
+            p.start(setpriv,
+                    {"--reuid=65534", "--regid=65534", "--clear-groups",
+                     ZUVI_BIN_DIR "/zuvi-produccion", "--base", o.base, "cancela", "1", "--si"});
+            QVERIFY(p.waitForFinished(60000));
+            const QString dice = p.readAllStandardError();
+            QVERIFY2(p.exitCode() == 1 &&
+                         dice.contains(QString::fromUtf8(esperado).replace("@", dir.path())),
+                     qPrintable(dice));
+        }
     }
 
     void mariadbSinMinusculasSeRechaza()

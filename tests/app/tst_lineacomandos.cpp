@@ -40,100 +40,84 @@ private slots:
                 !QFileInfo::exists(m_dir.filePath("no")));
     }
 
-    void ordenes_data()
-    {
-        QTest::addColumn<QStringList>("args");
-        QTest::addColumn<int>("codigo");       // 2 bad arguments, 1 database that cannot be opened
-        QTest::addColumn<QStringList>("dice"); // in the output or the errors
-        QTest::addColumn<QString>("estado");   // of the demo data afterwards
-        auto fila = [](const char *nombre, const QString &a, int codigo, const QString &dice,
-                       const QString &e = "3 2 0 0 12") { // untouched
-            QTest::newRow(nombre) << a.split(' ') << codigo << dice.split('|') << e;
-        };
-        // Every door to the kit operations refuses the same quantities, before anything runs.
-        for (const char *q : {"0", "-1", "2e307", "nan", "inf", "1000000001"})
-            for (const char *puerta :
-                 {"ensamble SOPORTE 3 %1", "desensamble SOPORTE %1 3",
-                  "invoca Ensamble SOPORTE 3 %1 0", "invoca Desensamble SOPORTE %1 3"})
-                fila(qPrintable(QString(puerta).arg(q)), QString(puerta).arg(q), 2, "antidad");
-        QTest::newRow("invoca Ensamble con comillas")
-            << QStringList{"invoca", "Ensamble", "X' OR '1'='1", "3", "1"} << 2
-            << QStringList{"X' OR '1'='1", "comillas"} << "3 2 0 0 12";
-        fila("--help", "--help", 0, // desregistra, desensamble stand for registra, ensamble too
-             "Uso: zuvi-produccion|crea-base|desregistra|invoca|entrega|desensamble|cancela|"
-             "--base|--traza-sql|--si");
-        fila("entrega sin orden", "entrega", 2, "Faltan argumentos");
-        fila("entrega con letras", "entrega abc", 2, "La orden debe ser un número entero");
-        fila("entrega de más", "entrega 1 2", 2, "Sobran argumentos");
-        fila("ensamble fracción", "ensamble SOPORTE 3 2.5", 2, "La cantidad debe");
-        fila("desensamble cantidad", "desensamble SOPORTE abc 1", 2, "La cantidad");
-        fila("invoca sin método", "invoca", 2, "Falta el método");
-        fila("orden desconocida", "vuela", 2, "Orden desconocida");
-        fila("opción desconocida", "--nada", 2, "Opción desconocida");
-        fila("base sin valor", "crea-base --base", 2, "Falta el valor de la opción --base");
-        fila("demo fuera de lugar", "entrega 1 --demo", 2, "--demo");
-        fila("orden inexistente", "entrega 999999", 2, "no existe");
-        fila("método inexistente", "invoca NoExiste", 2, "no tiene un método");
-        fila("argumento no numérico", "invoca ModificaOp abc", 2, "número entero");
-        fila("argumentos de más", "invoca ModificaOp 1 2", 2, "no admite 2");
-        fila("kit inexistente", "ensamble NOEXISTE 3 1", 2, "\"NOEXISTE\" no existe");
-        fila("no es kit", "invoca Ensamble TORN-01 3 1", 2, "no es un kit");
-        fila("ensamble almacén inexistente", "ensamble SOPORTE 99 1", 2, "almacén 99 no existe");
-        fila("ensamble orden inexistente", "ensamble SOPORTE 3 1 999", 2, "999 no existe");
-        fila("desensamble almacén inexistente", "desensamble SOPORTE 1 7", 2, "almacén 7 no");
-        fila("desensamble orden inexistente", "desensamble SOPORTE 1 3 998", 2, "998 no existe");
-        fila("cancela inexistente", "cancela 997 --si", 2, "997 no existe");
-        fila("entrega por nombre inexistente", "invoca EntregaProductoTerminado 996", 2, "996");
-        fila("base carpeta", "crea-base --base " + m_dir.path(), 1, "es una carpeta");
-        fila("base archivo que no es base", "crea-base --base " + basura(), 1, "basura");
-        fila("base sin servidor", "cancela 1 --base mariadb://u@127.0.0.1:1/x", 1, "conectar");
-        fila("base url mal formado", "entrega 1 --base mariadb:x", 1, "no es válida");
-        fila("base de otro esquema", "entrega 1 --base mysql://u:Clave123@127.0.0.1/x", 1,
-             "mysql://u:***@|no se conoce|mariadb://");
-        fila("base en carpeta inexistente", "cancela 1 --si --base " + m_dir.filePath("no/x.db"), 1,
-             "No existe la carpeta|crea-base");
-        fila("base inexistente", "cancela 1 --si --base " + m_dir.filePath("x.db"), 1,
-             "No existe la base de datos");
-        fila("usuario más largo que su columna", "entrega 1 --usuario " + QString(31, 'U'), 1,
-             "--usuario|31 caracteres|30");
-        fila("crea-base --demo otra vez", "crea-base --demo", 0, "datos de demostración");
-        fila("entrega", "entrega 1", 0, "entregado", "3 0 0 8 18");
-        fila("cancela con --si borra", "cancela 3 --si", 0, "cancelada", "2 2 0 0 12");
-        fila("cancela sin terminal: no", "cancela 1", 1, "no se canceló");
-        fila("CancelaOp por nombre cierra", "invoca CancelaOp 2 --si", 0, "-1", "3 2 1 0 12");
-        fila("ensamble", "ensamble SOPORTE 3 2", 0, "terminado", "3 2 0 4 14");
-        fila("desensamble 1,5", "desensamble SOPORTE 1,5 3", 0, "", "3 2 0 4 10.5");
-        fila("desensamble kit anidado", "desensamble REPISA 1 3", 2, "REPISA|SOPORTE|kit");
-        fila("kit anidado por nombre", "invoca Desensamble REPISA 1 3", 2, "REPISA|SOPORTE|kit");
-        fila("ventana sin pantalla", "invoca MuestraCapturaDeFracciones", 0, "Sin pantalla");
-        fila("rol mes mal escrito", "rol 2024-13", 2, "AAAA-MM");
-        fila("turno fuera de rol", "entrega 1 --turno NOCHE", 2, "--turno");
-        fila("rol de un turno", "rol 2024-05 --turno NOCHE", 0,
-             "3 empleados|RolMes-2024-05-NOCHE.pdf");
-        fila("rol de turno inexistente", "rol 2024-05 --turno NADA", 1, "no existe");
-    }
-
+    // Each command line: its exit code (2 bad arguments, 1 a database that cannot be opened),
+    // what it says, and the demo data afterwards: orders, undelivered lines of order 1,
+    // order 2 closed, movements, SOPORTE in store 3. The host's checks of the batch operations
+    // themselves are proved where the host makes them; two of them are seen through here.
     void ordenes()
     {
-        QFETCH(QStringList, args);
-        QFETCH(int, codigo);
-        QFETCH(QStringList, dice);
-        QFETCH(QString, estado);
-        pruebas::BaseDePrueba base;
-        const Corrida c = corre(QStringList{"--base", base.url()} + args);
-        const bool rechazoPropio = c.error.contains(u"zuvi-produccion: ") && c.salida.isEmpty();
-        QVERIFY2(c.codigo == codigo && (codigo == 0 || rechazoPropio), c.dice());
-        for (const QString &texto : dice)
-            QVERIFY2((c.salida + c.error).contains(texto), c.dice());
-        // Orders, undelivered lines of order 1, order 2 closed, movements, SOPORTE in store 3.
-        QStringList visto;
-        for (const char *sql :
-             {"SELECT COUNT(*) FROM op",
-              "SELECT COUNT(*) FROM oppart WHERE op = 1 AND terminado <> cantidad",
-              "SELECT cerrado FROM op WHERE op = 2", "SELECT COUNT(*) FROM movimientos",
-              "SELECT cantidad FROM existencias WHERE articulo = 'SOPORTE' AND almacen = 3"})
-            visto << QString::number(base.escalar(sql).toDouble());
-        QCOMPARE(visto.join(' '), estado);
+        const QString intacta = "3 2 0 0 12";
+        const struct
+        {
+            QString args;
+            int codigo;
+            const char *dice; // in the output or the errors, '|' between parts
+            QString estado;
+        } casos[] = {
+            // desregistra, desensamble stand for registra, ensamble too
+            {"--help", 0,
+             "Uso: zuvi-produccion|crea-base|desregistra|invoca|entrega|desensamble|cancela|"
+             "--base|--traza-sql|--si",
+             intacta},
+            {"ensamble SOPORTE 3 0", 2, "antidad", intacta},
+            {"invoca Ensamble SOPORTE 3 nan 0", 2, "antidad", intacta},
+            {"invoca Desensamble REPISA 1 3", 2, "REPISA|SOPORTE|kit", intacta},
+            {"entrega", 2, "Faltan argumentos", intacta},
+            {"entrega abc", 2, "La orden debe ser un número entero", intacta},
+            {"entrega 1 2", 2, "Sobran argumentos", intacta},
+            {"ensamble SOPORTE 3 2.5", 2, "La cantidad debe", intacta},
+            {"desensamble SOPORTE abc 1", 2, "La cantidad", intacta},
+            {"invoca", 2, "Falta el método", intacta},
+            {"vuela", 2, "Orden desconocida", intacta},
+            {"--nada", 2, "Opción desconocida", intacta},
+            {"crea-base --base", 2, "Falta el valor de la opción --base", intacta},
+            {"entrega 1 --demo", 2, "--demo", intacta},
+            {"invoca NoExiste", 2, "no tiene un método", intacta},
+            {"invoca ModificaOp abc", 2, "número entero", intacta},
+            {"invoca ModificaOp 1 2", 2, "no admite 2", intacta},
+            {"crea-base --base " + m_dir.path(), 1, "es una carpeta", intacta},
+            {"crea-base --base " + basura(), 1, "basura", intacta},
+            {"cancela 1 --base mariadb://u@127.0.0.1:1/x", 1, "conectar", intacta},
+            {"entrega 1 --base mariadb:x", 1, "no es válida", intacta},
+            {"entrega 1 --base mysql://u:Clave123@127.0.0.1/x", 1,
+             "mysql://u:***@|no se conoce|mariadb://", intacta},
+            {"cancela 1 --si --base " + m_dir.filePath("no/x.db"), 1,
+             "No existe la carpeta|crea-base", intacta},
+            {"cancela 1 --si --base " + m_dir.filePath("x.db"), 1, "No existe la base de datos",
+             intacta},
+            {"entrega 1 --usuario " + QString(31, 'U'), 1, "--usuario|31 caracteres|30", intacta},
+            {"crea-base --demo", 0, "datos de demostración", intacta},
+            {"entrega 1", 0, "entregado", "3 0 0 8 18"},
+            {"cancela 3 --si", 0, "cancelada", "2 2 0 0 12"},
+            {"cancela 1", 1, "no se canceló", intacta}, // no terminal: no
+            {"invoca CancelaOp 2 --si", 0, "-1", "3 2 1 0 12"},
+            {"ensamble SOPORTE 3 2", 0, "terminado", "3 2 0 4 14"},
+            {"desensamble SOPORTE 1,5 3", 0, "", "3 2 0 4 10.5"},
+            {"invoca MuestraCapturaDeFracciones", 0, "Sin pantalla", intacta},
+            {"rol 2024-13", 2, "AAAA-MM", intacta},
+            {"entrega 1 --turno NOCHE", 2, "--turno", intacta},
+            {"rol 2024-05 --turno NOCHE", 0, "3 empleados|RolMes-2024-05-NOCHE.pdf", intacta},
+            {"rol 2024-05 --turno NADA", 1, "no existe", intacta},
+        };
+        for (const auto &caso : casos) {
+            pruebas::BaseDePrueba base;
+            const Corrida c = corre(QStringList{"--base", base.url()} + caso.args.split(' '));
+            const bool rechazoPropio = c.error.contains(u"zuvi-produccion: ") && c.salida.isEmpty();
+            QVERIFY2(c.codigo == caso.codigo && (caso.codigo == 0 || rechazoPropio),
+                     qPrintable(caso.args + ": " + c.dice()));
+            for (const QString &texto : QString::fromUtf8(caso.dice).split('|'))
+                QVERIFY2((c.salida + c.error).contains(texto),
+                         qPrintable(caso.args + ": " + c.dice()));
+            QStringList visto;
+            for (const char *sql :
+                 {"SELECT COUNT(*) FROM op",
+                  "SELECT COUNT(*) FROM oppart WHERE op = 1 AND terminado <> cantidad",
+                  "SELECT cerrado FROM op WHERE op = 2", "SELECT COUNT(*) FROM movimientos",
+                  "SELECT cantidad FROM existencias WHERE articulo = 'SOPORTE' AND almacen = 3"})
+                visto << QString::number(base.escalar(sql).toDouble());
+            QVERIFY2(visto.join(' ') == caso.estado,
+                     qPrintable(caso.args + ": " + visto.join(' ')));
+        }
     }
 
     // crea-base makes a new file in a new folder; the component, unregistered, is registered

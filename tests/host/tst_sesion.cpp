@@ -87,67 +87,56 @@ private Q_SLOTS:
         QCOMPARE(s->ambiente()->ParametrosEstacion()->number(QStringLiteral("almacen")), 3.0);
     }
 
-    void baseQueNoAbre_data()
-    {
-        QTest::addColumn<QString>("base");
-        QTest::addColumn<QString>("fragmento");
-        const char *casos[][3] = {
-            {"carpeta", "@DIR", "es una carpeta"},
-            {"no es base", "@DIR/basura.db", "el archivo no es una base de datos SQLite"},
-            {"bajo un archivo", "@DIR/basura.db/otra.db", "No se puede"},
-            {"servidor ausente", "mariadb://root@127.0.0.1:1/zuvi",
-             "No se puede conectar con el servidor MariaDB 127.0.0.1:1: el servidor MariaDB no "
-             "acepta la conexión"},
-            {"sin nombre", "mariadb://root@127.0.0.1:1/", "Falta el nombre de la base de datos"}};
-        for (const auto &[nombre, base, fragmento] : casos)
-            QTest::newRow(nombre) << QString(base) << QString::fromUtf8(fragmento);
-        // Malformed: no server, no slashes, bad ports, parameters, a quote in the name.
-        for (const char *mala : {"mariadb://", "mariadb:servidor/zuvi", "mariadb://root@h:abc/zuvi",
-                                 "sqlite:///tmp/x.db", "mariadb://root@h:70000/zuvi",
-                                 "mariadb://root@h/zuvi?ssl=1", "mariadb://root@h/a%60b"})
-            QTest::newRow(mala) << QString(mala) << QStringLiteral("\"%1\" no es válida").arg(mala);
-    }
     void baseQueNoAbre()
     {
-        QFETCH(QString, base);
-        QFETCH(QString, fragmento);
         QTemporaryDir dir;
         const QString basura = dir.filePath(QStringLiteral("basura.db")); // any file but a base
         QFile f(basura);
         QVERIFY(f.open(QIODevice::WriteOnly) && f.write(QByteArray(4096, 'x')) == 4096);
         f.close();
-        abreFalla(base.replace(QStringLiteral("@DIR"), dir.path()), fragmento);
+        const struct
+        {
+            const char *base, *fragmento; // @DIR the test's folder
+        } casos[] = {
+            {"@DIR", "es una carpeta"},
+            {"@DIR/basura.db", "el archivo no es una base de datos SQLite"},
+            {"@DIR/basura.db/otra.db", "No se puede"},
+            {"mariadb://root@127.0.0.1:1/zuvi",
+             "No se puede conectar con el servidor MariaDB 127.0.0.1:1: el servidor MariaDB no "
+             "acepta la conexión"},
+            {"mariadb://root@127.0.0.1:1/", "Falta el nombre de la base de datos"}};
+        for (const auto &c : casos)
+            abreFalla(QString(c.base).replace("@DIR", dir.path()), QString::fromUtf8(c.fragmento));
+        // Malformed: no server, no slashes, bad ports, parameters, a quote in the name.
+        for (const char *mala : {"mariadb://", "mariadb:servidor/zuvi", "mariadb://root@h:abc/zuvi",
+                                 "sqlite:///tmp/x.db", "mariadb://root@h:70000/zuvi",
+                                 "mariadb://root@h/zuvi?ssl=1", "mariadb://root@h/a%60b"})
+            abreFalla(mala, QStringLiteral("\"%1\" no es válida").arg(mala));
         QCOMPARE(QFileInfo(basura).size(), 4096); // left as it was
     }
 
     // Opening refuses, with what to do, every address that would otherwise make a new empty
     // database or open the wrong thing; nothing is created on the way.
-    void aperturaRechazada_data()
-    {
-        QTest::addColumn<QString>("base"); // @DIR the test's folder
-        QTest::addColumn<QString>("usuario");
-        QTest::addColumn<QString>("fragmento");
-        auto fila = [](const char *nombre, const char *base, const QString &usuario,
-                       const char *fragmento) {
-            QTest::newRow(nombre) << QString(base) << usuario << QString::fromUtf8(fragmento);
-        };
-        fila("esquema desconocido con clave", "mysql://ana:Secreto99@127.0.0.1/zuvi", "ADMIN",
-             "\"mysql://ana:***@127.0.0.1/zuvi\" no es válida: no se conoce el tipo");
-        fila("carpeta que no existe", "@DIR/no/existe.db", "ADMIN", "No existe la carpeta");
-        fila("archivo que no existe", "@DIR/nueva.db", "ADMIN", "No existe la base de datos");
-        fila("archivo vacío", "@DIR/vacia.db", "ADMIN", "está vacía");
-        fila("otra base", "@DIR/otra.db", "ADMIN", "no tiene las tablas de ZuviProduccion");
-        fila("versión más nueva", "@DIR/futura.db", "ADMIN", "versión 99 del esquema");
-        fila("usuario largo", "@DIR/futura.db", QString(31, 'A'),
-             "--usuario \"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\" tiene 31 caracteres; la base de datos "
-             "admite a lo más 30");
-        fila("escapes a la vista", "@DIR/\x1b[2J.db", "ADMIN", "\\x1b[2J.db");
-    }
     void aperturaRechazada()
     {
-        QFETCH(QString, base);
-        QFETCH(QString, usuario);
-        QFETCH(QString, fragmento);
+        const struct
+        {
+            const char *base; // @DIR the test's folder
+            QString usuario;
+            const char *fragmento;
+        } casos[] = {
+            {"mysql://ana:Secreto99@127.0.0.1/zuvi", "ADMIN",
+             "\"mysql://ana:***@127.0.0.1/zuvi\" no es válida: no se conoce el tipo"},
+            {"@DIR/no/existe.db", "ADMIN", "No existe la carpeta"},
+            {"@DIR/nueva.db", "ADMIN", "No existe la base de datos"},
+            {"@DIR/vacia.db", "ADMIN", "está vacía"},
+            {"@DIR/otra.db", "ADMIN", "no tiene las tablas de ZuviProduccion"},
+            {"@DIR/futura.db", "ADMIN", "versión 99 del esquema"},
+            {"@DIR/futura.db", QString(31, 'A'),
+             "--usuario \"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\" tiene 31 caracteres; la base de datos "
+             "admite a lo más 30"},
+            {"@DIR/\x1b[2J.db", "ADMIN", "\\x1b[2J.db"}, // escapes shown, not obeyed
+        };
         QTemporaryDir dir;
         QFile(dir.filePath("vacia.db")).open(QIODevice::WriteOnly);
         for (const char *sql :
@@ -165,11 +154,14 @@ private Q_SLOTS:
         QSqlDatabase::removeDatabase("futura.db");
         const QStringList antes =
             QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-        Opciones o;
-        o.creaSiFalta = false;
-        o.usuario = usuario;
-        abreFalla(base.replace("@DIR", dir.path()), fragmento, o);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), antes);
+        for (const auto &c : casos) {
+            Opciones o;
+            o.creaSiFalta = false;
+            o.usuario = c.usuario;
+            abreFalla(QString(c.base).replace("@DIR", dir.path()), QString::fromUtf8(c.fragmento),
+                      o);
+            QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), antes);
+        }
     }
 
     // The real cause of a failed write, in Spanish: a full disk (the file at its page limit), a

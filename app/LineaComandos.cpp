@@ -10,12 +10,21 @@ namespace {
 
 const QStringList &ordenesConocidas()
 {
-    static const QStringList o = {QStringLiteral("crea-base"),   QStringLiteral("registra"),
-                                  QStringLiteral("desregistra"), QStringLiteral("invoca"),
-                                  QStringLiteral("entrega"),     QStringLiteral("ensamble"),
-                                  QStringLiteral("desensamble"), QStringLiteral("cancela"),
-                                  QStringLiteral("rol"),         QStringLiteral("materiales")};
+    static const QStringList o = {
+        QStringLiteral("crea-base"),   QStringLiteral("registra"), QStringLiteral("desregistra"),
+        QStringLiteral("invoca"),      QStringLiteral("entrega"),  QStringLiteral("ensamble"),
+        QStringLiteral("desensamble"), QStringLiteral("cancela"),  QStringLiteral("rol"),
+        QStringLiteral("importa"),     QStringLiteral("exporta"),  QStringLiteral("existencias"),
+        QStringLiteral("movimientos"), QStringLiteral("materiales")};
     return o;
+}
+
+// An option that only some sub-commands take.
+void exigeOrden(bool dada, const QString &opcion, const QString &orden, const QStringList &validas)
+{
+    if (dada && !validas.contains(orden))
+        throw Error(QStringLiteral("La opción %1 solo vale con la orden %2.")
+                        .arg(opcion, validas.join(QStringLiteral(" o la orden "))));
 }
 
 } // namespace
@@ -95,6 +104,15 @@ LineaComandos LineaComandos::lee(const QStringList &argumentosPrograma)
             lc.turno = valorDe();
             if (lc.turno.trimmed().isEmpty())
                 throw Error(QStringLiteral("La opción --turno necesita la clave de un turno."));
+        } else if (nombre == QLatin1String("--simula")) {
+            sinValor();
+            lc.simula = true;
+        } else if (nombre == QLatin1String("--almacen")) {
+            lc.almacen = valorDe();
+        } else if (nombre == QLatin1String("--desde")) {
+            lc.desde = valorDe();
+        } else if (nombre == QLatin1String("--hasta")) {
+            lc.hasta = valorDe();
         } else {
             throw Error(QStringLiteral("Opción desconocida: %1. Use --help para ver las opciones.")
                             .arg(nombre));
@@ -102,10 +120,15 @@ LineaComandos LineaComandos::lee(const QStringList &argumentosPrograma)
     }
     if (lc.demo && lc.orden != QLatin1String("crea-base"))
         throw Error(QStringLiteral("La opción --demo solo vale con la orden crea-base."));
-    if (lc.csv && lc.orden != QLatin1String("materiales"))
-        throw Error(QStringLiteral("La opción --csv solo vale con la orden materiales."));
     if (!lc.turno.isEmpty() && lc.orden != QLatin1String("rol"))
         throw Error(QStringLiteral("La opción --turno solo vale con la orden rol."));
+    exigeOrden(lc.simula, QStringLiteral("--simula"), lc.orden, {QStringLiteral("importa")});
+    const QStringList inventario = {QStringLiteral("existencias"), QStringLiteral("movimientos")};
+    exigeOrden(lc.csv, QStringLiteral("--csv"), lc.orden,
+               inventario + QStringList{QStringLiteral("materiales")});
+    exigeOrden(!lc.almacen.isEmpty(), QStringLiteral("--almacen"), lc.orden, inventario);
+    exigeOrden(!lc.desde.isEmpty() || !lc.hasta.isEmpty(), QStringLiteral("--desde y --hasta"),
+               lc.orden, {QStringLiteral("movimientos")});
     // A mistyped --base must not become a new empty database: only crea-base
     // makes one (and the default file, made with demo data on first use).
     lc.opciones.creaSiFalta = !lc.baseDada || lc.orden == QLatin1String("crea-base");
@@ -161,6 +184,16 @@ QString textoAyuda()
         "                              lo que hay en su almacén y lo que falta\n"
         "  rol AAAA-MM [--turno T]     escribe en PDF el rol de turnos del mes (de un\n"
         "                              turno con --turno) en la carpeta de reportes\n"
+        "  importa TABLA ARCHIVO [--simula]\n"
+        "                              lleva a la base un archivo CSV (todo o nada;\n"
+        "                              con --simula solo lo revisa)\n"
+        "  exporta TABLA [ARCHIVO]     escribe la tabla en CSV (a la salida sin ARCHIVO)\n"
+        "                              TABLA: articulos, claves, kits, almacenes, monedas,\n"
+        "                              vendedores, empleados, conceptos o impuestos\n"
+        "  existencias [--almacen N] [--csv]\n"
+        "                              existencia y valor por artículo y almacén\n"
+        "  movimientos ARTICULO [--almacen N] [--desde AAAA-MM-DD] [--hasta AAAA-MM-DD]\n"
+        "              [--csv]         tarjeta de almacén: movimientos y saldo\n"
         "\n"
         "Opciones (antes o después de la orden):\n"
         "  --base BASE         archivo SQLite, o mariadb://usuario:clave@127.0.0.1:puerto/nombre\n"

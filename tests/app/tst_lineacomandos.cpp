@@ -36,14 +36,14 @@ private slots:
     void cleanupTestCase()
     {
         QCOMPARE(QFileInfo(basura()).size(), qint64(4096));
-        QVERIFY(!QFileInfo::exists(m_dir.filePath("x.db")) &&
-                !QFileInfo::exists(m_dir.filePath("no")));
+        QVERIFY(!QFileInfo::exists(m_dir.filePath("x.db")));
     }
 
     // Each command line: its exit code (2 bad arguments, 1 a database that cannot be opened),
     // what it says, and the demo data afterwards: orders, undelivered lines of order 1,
     // order 2 closed, movements, SOPORTE in store 3. The host's checks of the batch operations
-    // themselves are proved where the host makes them; two of them are seen through here.
+    // and of the --base address are proved where the host makes them; a few are seen through
+    // here.
     void ordenes()
     {
         const QString intacta = "3 2 0 0 12";
@@ -75,14 +75,7 @@ private slots:
             {"invoca NoExiste", 2, "no tiene un método", intacta},
             {"invoca ModificaOp abc", 2, "número entero", intacta},
             {"invoca ModificaOp 1 2", 2, "no admite 2", intacta},
-            {"crea-base --base " + m_dir.path(), 1, "es una carpeta", intacta},
             {"crea-base --base " + basura(), 1, "basura", intacta},
-            {"cancela 1 --base mariadb://u@127.0.0.1:1/x", 1, "conectar", intacta},
-            {"entrega 1 --base mariadb:x", 1, "no es válida", intacta},
-            {"entrega 1 --base mysql://u:Clave123@127.0.0.1/x", 1,
-             "mysql://u:***@|no se conoce|mariadb://", intacta},
-            {"cancela 1 --si --base " + m_dir.filePath("no/x.db"), 1,
-             "No existe la carpeta|crea-base", intacta},
             {"cancela 1 --si --base " + m_dir.filePath("x.db"), 1, "No existe la base de datos",
              intacta},
             {"entrega 1 --usuario " + QString(31, 'U'), 1, "--usuario|31 caracteres|30", intacta},

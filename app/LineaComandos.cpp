@@ -11,11 +11,11 @@ namespace {
 const QStringList &ordenesConocidas()
 {
     static const QStringList o = {
-        QStringLiteral("crea-base"),   QStringLiteral("registra"),  QStringLiteral("desregistra"),
-        QStringLiteral("invoca"),      QStringLiteral("entrega"),   QStringLiteral("ensamble"),
-        QStringLiteral("desensamble"), QStringLiteral("cancela"),   QStringLiteral("rol"),
-        QStringLiteral("importa"),     QStringLiteral("exporta"),   QStringLiteral("existencias"),
-        QStringLiteral("movimientos"), QStringLiteral("materiales")};
+        QStringLiteral("crea-base"),   QStringLiteral("registra"),   QStringLiteral("desregistra"),
+        QStringLiteral("invoca"),      QStringLiteral("entrega"),    QStringLiteral("ensamble"),
+        QStringLiteral("desensamble"), QStringLiteral("cancela"),    QStringLiteral("rol"),
+        QStringLiteral("importa"),     QStringLiteral("exporta"),    QStringLiteral("existencias"),
+        QStringLiteral("movimientos"), QStringLiteral("materiales"), QStringLiteral("usuario")};
     return o;
 }
 
@@ -94,6 +94,7 @@ LineaComandos LineaComandos::lee(const QStringList &argumentosPrograma)
             lc.baseDada = true;
         } else if (nombre == QLatin1String("--usuario")) {
             lc.opciones.usuario = valorDe();
+            lc.opciones.usuarioDado = true;
         } else if (nombre == QLatin1String("--estacion")) {
             lc.opciones.estacion = valorDe();
         } else if (nombre == QLatin1String("--traza-sql")) {
@@ -114,6 +115,8 @@ LineaComandos LineaComandos::lee(const QStringList &argumentosPrograma)
         } else if (nombre == QLatin1String("--simula")) {
             sinValor();
             lc.simula = true;
+        } else if (nombre == QLatin1String("--rol")) {
+            lc.roles << valorDe();
         } else if (nombre == QLatin1String("--almacen")) {
             lc.almacen = valorDe();
         } else if (nombre == QLatin1String("--desde")) {
@@ -130,6 +133,7 @@ LineaComandos LineaComandos::lee(const QStringList &argumentosPrograma)
     if (!lc.turno.isEmpty() && lc.orden != QLatin1String("rol"))
         throw Error(QStringLiteral("La opción --turno solo vale con la orden rol."));
     exigeOrden(lc.simula, QStringLiteral("--simula"), lc.orden, {QStringLiteral("importa")});
+    exigeOrden(!lc.roles.isEmpty(), QStringLiteral("--rol"), lc.orden, {QStringLiteral("usuario")});
     const QStringList inventario = {QStringLiteral("existencias"), QStringLiteral("movimientos")};
     exigeOrden(lc.csv, QStringLiteral("--csv"), lc.orden,
                inventario + QStringList{QStringLiteral("materiales")});
@@ -197,15 +201,27 @@ QString textoAyuda()
         "  exporta TABLA [ARCHIVO]     escribe la tabla en CSV (a la salida sin ARCHIVO)\n"
         "                              TABLA: articulos, claves, kits, almacenes, monedas,\n"
         "                              vendedores, empleados, conceptos o impuestos\n"
+        "  usuario alta NOMBRE --rol ROL  (MariaDB) crea la cuenta NOMBRE en el servidor\n"
+        "                              con el rol ROL; la clave se pide dos veces\n"
+        "  usuario baja NOMBRE         borra la cuenta NOMBRE del servidor\n"
+        "  usuario roles NOMBRE --rol ROL  cambia el rol de la cuenta\n"
+        "  usuario clave NOMBRE        cambia la clave de la cuenta (se pide dos veces)\n"
+        "  usuario lista               las cuentas y sus roles\n"
+        "                              ROL: consulta, captura, produccion, supervisor o\n"
+        "                              admin; cada uno incluye los anteriores\n"
         "  existencias [--almacen N] [--csv]\n"
         "                              existencia y valor por artículo y almacén\n"
         "  movimientos ARTICULO [--almacen N] [--desde AAAA-MM-DD] [--hasta AAAA-MM-DD]\n"
         "              [--csv]         tarjeta de almacén: movimientos y saldo\n"
         "\n"
         "Opciones (antes o después de la orden):\n"
-        "  --base BASE         archivo SQLite, o mariadb://usuario:clave@127.0.0.1:puerto/nombre\n"
-        "                      (por omisión, la base local con datos de demostración)\n"
-        "  --usuario USUARIO   usuario con el que se trabaja (por omisión ADMIN)\n"
+        "  --base BASE         archivo SQLite, o mariadb://cuenta@servidor:puerto/nombre\n"
+        "                      [?opciones=archivo.cnf] (por omisión, la base local con\n"
+        "                      datos de demostración). En MariaDB la clave se pide en la\n"
+        "                      terminal o viene del archivo de opciones ([client]\n"
+        "                      password=...) o de ~/.my.cnf, sólo legibles por su dueño\n"
+        "  --usuario USUARIO   SQLite: quien trabaja (por omisión, el usuario del sistema);\n"
+        "                      MariaDB: la cuenta con que se entra si la dirección no la da\n"
         "  --estacion ESTACION estación de trabajo (por omisión 1)\n"
         "  --traza-sql ARCHIVO escribe en ARCHIVO cada sentencia SQL ejecutada\n"
         "  --si                responde que sí a todas las preguntas\n"

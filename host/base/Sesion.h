@@ -4,20 +4,30 @@
 // and keeps the connection and the environment handed to the component.
 
 #include "contract/Servicios.h"
+#include "host/base/Cuentas.h"
 #include "host/base/Direccion.h" // Opciones::base is read as a DestinoBase
 #include "host/sql/Motor.h"
 
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace zuvi::anfitrion {
 
 struct Opciones
 {
-    QString base; // SQLite file path or mariadb://user:password@127.0.0.1:port/name
+    QString base; // SQLite file path or mariadb://user@127.0.0.1:port/name[?opciones=file]
+    // SQLite: who saves. MariaDB: after signing in, the account's name as the
+    // server knows it; before, when usuarioDado, the account to sign in with
+    // if the address names none.
     QString usuario = QStringLiteral("ADMIN");
+    bool usuarioDado = false;
+    // MariaDB: asked when the server refuses the account or the password
+    // (motivo says so); it may change the account and gives the password.
+    // False: the person gave up. Without it a refusal ends the sign-in.
+    std::function<bool(QString &cuenta, QString &clave, const QString &motivo)> pideEntrada{};
     QString estacion = QStringLiteral("1");
     QString trazaSql{}; // file that receives every statement executed, one a line
     bool si = false;    // yes to every question
@@ -42,6 +52,8 @@ public:
     zuvi::Ambiente *ambiente() const;
     Motor motor() const;
     const Opciones &opciones() const;
+    // The role the signed-in account works with (every right on SQLite).
+    Rol rol() const;
 
     // Creates the schema and the host's base rows (message catalogue,
     // numbering); with demo, the demo data too. Idempotent.

@@ -8,12 +8,38 @@
 #include "host/base/Direccion.h"
 #include "host/base/Rutas.h"
 #include "runtime/Error.h"
+#include "runtime/Text.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 
 using namespace zuvi;
 using namespace zuvi::anfitrion;
 using zuvi::fuzz::exige;
+
+namespace {
+
+// Every fixed wording of the address's messages, gathered from inputs that
+// each provoke one of them.
+const QString &redaccion()
+{
+    static const QString texto = [] {
+        QString todo;
+        for (const char *malo :
+             {"ftp://x", "mariadb:x", "mariadb://h h/", "mariadb://", "mariadb://h/?x=1",
+              "mariadb://h/?opciones=a;b", "mariadb://h/#f", "mariadb://h:0/", "mariadb://h/a-b"}) {
+            try {
+                DestinoBase::lee(QString::fromLatin1(malo));
+            } catch (const Error &e) {
+                todo += e.description();
+            }
+        }
+        return todo;
+    }();
+    return texto;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t largo)
 {
@@ -26,10 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t largo)
     static const QRegularExpression conClave(QStringLiteral("^\\s*[^:/]+://[^:@/]*:([^@/]{6,})@"));
     const QRegularExpressionMatch m = conClave.match(texto);
     QString clave = m.captured(1);
-    // A password that also stands elsewhere in the text (the server's name,
-    // say) may show there: only the password's own place is hidden.
-    if (!clave.isEmpty() &&
-        QString(texto).remove(m.capturedStart(1), m.capturedLength(1)).contains(clave))
+    // A password that also stands elsewhere (the server's name, the rest as
+    // the message shows it, "\x13" included, the decoded database name the
+    // message repeats, or the message's own wording, as
+    // "mariad" in "mariadb://usuario:clave@...") may show there: only the
+    // password's own place is hidden.
+    const QString resto = QString(texto).remove(m.capturedStart(1), m.capturedLength(1));
+    if (!clave.isEmpty() && (resto.contains(clave) || muestraRuta(resto).contains(clave) ||
+                             eco(QUrl(texto).path(QUrl::FullyDecoded), 1000).contains(clave) ||
+                             redaccion().contains(clave, Qt::CaseInsensitive)))
         clave.clear();
     try {
         const DestinoBase d = DestinoBase::lee(texto);

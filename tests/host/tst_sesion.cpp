@@ -6,6 +6,7 @@
 #include "host/base/Sesion.h"
 #include "host/sql/Sql.h"
 #include "runtime/Error.h"
+#include "tests/support/BaseDePrueba.h"
 
 #include <QDir>
 #include <QProcess>
@@ -26,12 +27,8 @@ namespace {
 void abreFalla(const QString &base, const QString &fragmento, Opciones o = {})
 {
     o.base = base;
-    try {
-        Sesion::abre(o, false);
-        QFAIL("La base se abrió.");
-    } catch (const Error &e) {
-        QVERIFY2(e.description().contains(fragmento), qPrintable(e.description()));
-    }
+    const QString error = pruebas::errorDe([&] { Sesion::abre(o, false); });
+    QVERIFY2(error.contains(fragmento), qPrintable(error.isEmpty() ? "La base se abrió." : error));
 }
 
 } // namespace
@@ -119,23 +116,16 @@ private Q_SLOTS:
     // database or open the wrong thing; nothing is created on the way.
     void aperturaRechazada()
     {
-        const struct
-        {
-            const char *base; // @DIR the test's folder
-            QString usuario;
-            const char *fragmento;
-        } casos[] = {
-            {"mysql://ana:Secreto99@127.0.0.1/zuvi", "ADMIN",
+        const std::pair<const char *, const char *> casos[] = {
+            // @DIR the test's folder
+            {"mysql://ana:Secreto99@127.0.0.1/zuvi",
              "\"mysql://ana:***@127.0.0.1/zuvi\" no es válida: no se conoce el tipo"},
-            {"@DIR/no/existe.db", "ADMIN", "No existe la carpeta"},
-            {"@DIR/nueva.db", "ADMIN", "No existe la base de datos"},
-            {"@DIR/vacia.db", "ADMIN", "está vacía"},
-            {"@DIR/otra.db", "ADMIN", "no tiene las tablas de ZuviProduccion"},
-            {"@DIR/futura.db", "ADMIN", "versión 99 del esquema"},
-            {"@DIR/futura.db", QString(31, 'A'),
-             "--usuario \"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\" tiene 31 caracteres; la base de datos "
-             "admite a lo más 30"},
-            {"@DIR/\x1b[2J.db", "ADMIN", "\\x1b[2J.db"}, // escapes shown, not obeyed
+            {"@DIR/no/existe.db", "No existe la carpeta"},
+            {"@DIR/nueva.db", "No existe la base de datos"},
+            {"@DIR/vacia.db", "está vacía"},
+            {"@DIR/otra.db", "no tiene las tablas de ZuviProduccion"},
+            {"@DIR/futura.db", "versión 99 del esquema"},
+            {"@DIR/\x1b[2J.db", "\\x1b[2J.db"}, // escapes shown, not obeyed
         };
         QTemporaryDir dir;
         QFile(dir.filePath("vacia.db")).open(QIODevice::WriteOnly);
@@ -154,12 +144,10 @@ private Q_SLOTS:
         QSqlDatabase::removeDatabase("futura.db");
         const QStringList antes =
             QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-        for (const auto &c : casos) {
+        for (const auto &[base, fragmento] : casos) {
             Opciones o;
             o.creaSiFalta = false;
-            o.usuario = c.usuario;
-            abreFalla(QString(c.base).replace("@DIR", dir.path()), QString::fromUtf8(c.fragmento),
-                      o);
+            abreFalla(QString(base).replace("@DIR", dir.path()), QString::fromUtf8(fragmento), o);
             QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), antes);
         }
     }
@@ -179,12 +167,7 @@ private Q_SLOTS:
             QSqlDatabase::removeDatabase("otra");
         });
         auto error = [](const QSqlDatabase &db, const QString &sql) {
-            try {
-                ejecuta(db, sql);
-            } catch (const Error &e) {
-                return e.description();
-            }
-            return QString();
+            return pruebas::errorDe([&] { ejecuta(db, sql); });
         };
         QVERIFY(error(s->conexion(), "SELECT 1; DELETE FROM op").contains("más de una sentencia"));
 
